@@ -2,7 +2,9 @@
 
 #include "foundation/app_state.h"
 #include "foundation/catalogue.h"
+#include "foundation/catalogue_server.h"
 #include "support/fake_media_player.h"
+#include "support/postgres_server.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_catalogue.h"
 #include "support/test_support.h"
@@ -16,16 +18,32 @@
 #include <memory>
 
 // Manager-mode windows on a fresh state in a temporary program folder with
-// its catalogue, a 1024 × 768 screen, scripted message boxes and file
-// dialogs, fake media players and a program end that only counts.
+// its catalogue (the file, or a database of its own on the tests' server), a
+// 1024 × 768 screen, scripted message boxes and file dialogs, fake media
+// players and a program end that only counts.
 class ManagerTest : public ::testing::Test {
 protected:
-    ManagerTest() {
+    explicit ManagerTest(CatalogueStore store = CatalogueStore::File)
+        : server_missing_(store == CatalogueStore::Server && !use_catalogue_server(*state)) {
         state->screen_size = {1024, 768};
         state->platform.dialogs = &dialogs;
         state->platform.make_media_player = players.factory();
         state->platform.end_program = [this] { ++program_ends; };
         prepare_catalogue(state->db_path);
+    }
+    ~ManagerTest() override { close_kept_connection(); }
+    void SetUp() override {
+        if (server_missing_) GTEST_SKIP() << "no PostgreSQL server for the tests";
+    }
+
+    // Takes the catalogue away: the file is deleted, the server is one that
+    // answers no more.
+    void lose_catalogue() const {
+        if (is_catalogue_server(state->db_path)) {
+            state->db_path = "postgresql://karaoke:secret@127.0.0.1:1/karaoke";
+        } else {
+            QFile::remove(state->db_path);
+        }
     }
 
     // A small file in the test's folder, standing for a song's media file.
@@ -61,7 +79,17 @@ protected:
 
     TempFolder folder;
     std::unique_ptr<AppState> state = make_test_state(folder);
+    bool server_missing_;
     ScriptedDialogs dialogs;
     FakeMediaPlayers players;
     int program_ends = 0;
 };
+
+// Runs a suite of TEST_P on the catalogue file and on the server:
+// INSTANTIATE_TEST_SUITE_P(EveryStore, Suite, every_store(), store_name);
+inline auto every_store() {
+    return ::testing::Values(CatalogueStore::File, CatalogueStore::Server);
+}
+inline std::string store_name(const ::testing::TestParamInfo<CatalogueStore>& info) {
+    return info.param == CatalogueStore::File ? "File" : "Server";
+}

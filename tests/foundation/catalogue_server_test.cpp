@@ -1,0 +1,149 @@
+#include "foundation/catalogue.h"
+#include "foundation/catalogue_server.h"
+#include "foundation/lookups.h"
+#include "support/postgres_server.h"
+#include "support/test_catalogue.h"
+#include "support/test_support.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A file catalogue and a server catalogue side by side.
+class CatalogueServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!use_catalogue_server(*server_state)) GTEST_SKIP() << "no PostgreSQL server for the tests";
+        prepare_catalogue(file_state->db_path);
+        prepare_catalogue(server_state->db_path);
+    }
+    void TearDown() override { close_kept_connection(); }
+
+    // The first column of every row.
+    QStringList column(const QString& sql, const AppState& state, std::string_view field = "name") const {
+        QStringList values;
+        for (Recordset rows = open_recordset(sql, state.db_path); !rows.Eof(); rows.MoveNext())
+            values << rows.Field(field);
+        return values;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<AppState> file_state = make_test_state(folder);
+    std::unique_ptr<AppState> server_state = make_test_state(folder);
+};
+
+TEST_F(CatalogueServer, NamesSortInTheSameStrokeOrderAsInTheFileTiesIncluded) {
+    // Same stroke counts (月王, 丁七), texts ICU ranks equal (a zero-width
+    // space is nothing to it), the same name twice, Latin case and width.
+    const QStringList names{"王菲",       "月亮",   "王\u200B菲", "七里香", "丁香", "王菲",  "abc",
+                            "ABC",        "ａｂｃ", "一剪梅",     "乙",     "龍",   "123",   "Yesterday",
+                            "愛拼才會贏", "甜蜜蜜", "你",         "朋友",   "小城", "王 菲", ""};
+    for (const AppState* state : {file_state.get(), server_state.get()}) {
+        for (const QString& name : names) {
+            const int singer = add_test_singer(*state, name);
+            add_test_song(*state, "1", 1, name, singer);
+        }
+    }
+    const QString singers = "SELECT singer_name AS name FROM singer ORDER BY singer_name";
+    const QStringList in_file = column(singers, *file_state);
+    ASSERT_EQ(in_file.size(), names.size());
+    EXPECT_EQ(column(singers, *server_state), in_file);
+    const QString songs = "SELECT song_name AS name FROM song ORDER BY song_text_count, song_name";
+    EXPECT_EQ(column(songs, *server_state), column(songs, *file_state));
+    // "=" tells apart what ICU ranks equal, on both.
+    const QString exact = "SELECT singer_name AS name FROM singer WHERE singer_name = '王菲'";
+    EXPECT_EQ(column(exact, *server_state).size(), 2);
+    EXPECT_EQ(column(exact, *file_state).size(), 2);
+}
+
+TEST_F(CatalogueServer, LikeIgnoresLetterCaseAndTakesBackslashesLiterallyAsInTheFile) {
+    for (const AppState* state : {file_state.get(), server_state.get()}) {
+        const int singer = add_test_singer(*state, "Beyond");
+        add_test_song(*state, "301", 3, "Hello World", singer, "C:\\songs\\hello.mpg");
+        add_test_song(*state, "302", 3, "I LIKE it", singer);
+        EXPECT_EQ(column("SELECT song_name AS name FROM song WHERE song_name LIKE 'hello%'", *state),
+                  QStringList{"Hello World"});
+        EXPECT_EQ(column("SELECT song_name AS name FROM song WHERE song_location LIKE 'C:\\songs%'", *state),
+                  QStringList{"Hello World"});
+        EXPECT_EQ(column("SELECT song_name AS name FROM song WHERE song_name like 'I LIKE%'", *state),
+                  QStringList{"I LIKE it"});
+    }
+}
+
+TEST_F(CatalogueServer, PrefixLookupsCanUseAnIndex) {
+    // The tables are nearly empty: the planner is told to avoid a scan where it can.
+    execute_sql("SET enable_seqscan = off", server_state->db_path);
+    for (const QString& sql :
+         {QString("SELECT * FROM song WHERE song_name LIKE '月亮%' and song_text_count=5"),
+          QString("SELECT * FROM song WHERE song_name LIKE 'Love%' and song_text_count=4"),
+          QString("SELECT song_num FROM song WHERE song_num LIKE '105%' ORDER BY song_num"),
+          QString("SELECT * FROM singer WHERE singer_name Like '江%'"),
+          QString("SELECT * FROM singer WHERE singer_name = '江蕙'")}) {
+        const QString plan = column("EXPLAIN " + sql, *server_state, "QUERY PLAN").join('\n');
+        EXPECT_FALSE(plan.contains("Seq Scan")) << sql.toStdString() << "\n" << plan.toStdString();
+    }
+}
+
+TEST(ServerSql, TranslatesOnlyWhatPostgresqlReadsOtherwise) {
+    EXPECT_EQ(
+        server_sql("SELECT * FROM song WHERE song_name LIKE 'a LIKE b%' and song_text_count=5"),
+        "SELECT * FROM song WHERE lower(song_name) LIKE lower('a LIKE b%') ESCAPE '' and song_text_count=5");
+    EXPECT_EQ(server_sql("SELECT * FROM singer as a WHERE a.singer_name Like 'x''%'"),
+              "SELECT * FROM singer as a WHERE lower(a.singer_name) LIKE lower('x''%') ESCAPE ''");
+    EXPECT_EQ(server_sql("SELECT * FROM song WHERE 'abc' LIKE song_name"),
+              "SELECT * FROM song WHERE 'abc' ILIKE song_name");
+    EXPECT_EQ(server_sql("SELECT song_liked FROM song"), "SELECT song_liked FROM song");
+    EXPECT_EQ(server_sql("DROP INDEX PrimaryKey  on song "), "DROP INDEX PrimaryKey");
+    EXPECT_EQ(server_sql("BEGIN"), "BEGIN");
+    EXPECT_TRUE(server_sql("begin immediate").startsWith("BEGIN; SELECT pg_advisory_xact_lock("));
+    EXPECT_EQ(server_sql("COMMIT"), "COMMIT");
+    EXPECT_EQ(server_sql("SELECT * FROM song WHERE song_num = '1'"),
+              "SELECT * FROM song WHERE song_num = '1'");
+}
+
+TEST_F(CatalogueServer, FailuresCarryTheServersMessageAndAreLoggedWithTheirStatement) {
+    LogLines log;
+    try {
+        open_recordset("SELECT * FROM no_such_table", server_state->db_path);
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_NE(QString(error.what()).indexOf("no_such_table"), -1) << error.what();
+    }
+    EXPECT_THROW(execute_sql("DELETE FROM song WHERE song_num = '1'; DROP TABLE song", server_state->db_path),
+                 DatabaseError);
+    EXPECT_EQ(open_recordset("SELECT count(*) AS n FROM song", server_state->db_path).FieldInt("n"), 0);
+    const QStringList lines = log.of("karaoke.catalogue");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("| statement: SELECT * FROM no_such_table")) << lines[0].toStdString();
+    EXPECT_EQ(lines.join('\n').indexOf(PostgresServer::kPassword), -1);
+}
+
+TEST_F(CatalogueServer, TheFirstConnectionCreatesTheTablesAndSingerCodesAreNeverReused) {
+    EXPECT_EQ(add_test_singer(*server_state, "鄧麗君"), 1);
+    EXPECT_EQ(add_test_singer(*server_state, "江蕙"), 2);
+    execute_sql("DELETE FROM singer WHERE singer_code = 2", server_state->db_path);
+    EXPECT_EQ(add_test_singer(*server_state, "王菲"), 3);
+    // Preparing again (every room's start) keeps the data.
+    close_kept_connection();
+    prepare_catalogue(server_state->db_path);
+    EXPECT_EQ(get_singer_name(*server_state, 3), "王菲");
+}
+
+TEST_F(CatalogueServer, ABadAddressOrPasswordIsAClearError) {
+    const auto message_of = [](const QString& uri) {
+        try {
+            open_recordset("SELECT * FROM song", uri);
+        } catch (const DatabaseError& error) {
+            return QString(error.what());
+        }
+        return QString();
+    };
+    const PostgresServer& server = *PostgresServer::shared();
+    EXPECT_TRUE(message_of(server.uri("postgres", "wrong")).contains("password authentication failed"));
+    EXPECT_TRUE(message_of("postgresql://karaoke@127.0.0.1:notaport/x").contains("port"));
+    const QString gone = "postgresql://karaoke:secret@127.0.0.1:1/karaoke";
+    EXPECT_TRUE(message_of(gone).contains("Connection refused")) << message_of(gone).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "foundation/catalogue.h"
+#include "support/postgres_server.h"
+#include "support/test_catalogue.h"
+#include "support/test_support.h"
+#include "tools/catalogue_tool.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tool run in the test, its output kept.
+class CatalogueTool : public ::testing::Test {
+protected:
+    CatalogueTool() { prepare_catalogue(state->db_path); }
+    ~CatalogueTool() override { close_kept_connection(); }
+
+    int run(const QStringList& arguments) {
+        out.clear();
+        err.clear();
+        progress.clear();
+        CatalogueToolOutput output{[this](const QString& text) { out << text; },
+                                   [this](const QString& text) { err << text; },
+                                   [this](const QString& text) { progress << text; }};
+        return run_catalogue_tool(arguments, output);
+    }
+    QString server_catalogue() {
+        PostgresServer* server = PostgresServer::shared();
+        return server ? server->new_database() : QString();
+    }
+    // Every row of both tables, codes included, in one order.
+    static QStringList dump(const QString& place) {
+        QStringList rows;
+        for (Recordset r = open_recordset("SELECT * FROM singer ORDER BY singer_code", place); !r.Eof();
+             r.MoveNext())
+            rows << r.Field("singer_code") + "|" + r.Field("singer_name") + "|" + r.Field("singer_sex") +
+                        "|" + (r.FieldIsNull("singer_sex") ? "null" : "");
+        for (Recordset r = open_recordset("SELECT * FROM song ORDER BY song_num, song_singer_code", place);
+             !r.Eof(); r.MoveNext())
+            rows << r.Field("song_num") + "|" + r.Field("song_kind") + "|" + r.Field("song_name") + "|" +
+                        r.Field("song_text_count") + "|" + r.Field("song_singer_code") + "|" +
+                        r.Field("song_build_date") + "|" + r.Field("song_location");
+        return rows;
+    }
+    // Two singers (a third deleted, so the codes have a gap), a duet, a quote.
+    void fill_catalogue() {
+        const int teresa = add_test_singer(*state, "鄧麗君");
+        const int gone = add_test_singer(*state, "刪掉的");
+        const int connor = add_test_singer(*state, "Sinéad O'Connor", 0);
+        execute_sql("DELETE FROM singer WHERE singer_code = " + QString::number(gone), state->db_path);
+        execute_sql("insert into singer(singer_name) values('沒有類別')", state->db_path);
+        add_test_song(*state, "107001", 1, "月亮代表我的心", teresa, media("moon.mpg"));
+        add_test_song(*state, "107001", 1, "月亮代表我的心", connor, media("moon.mpg"));
+        add_test_song(*state, "320001", 3, "Nothing Compares 2 U", connor, media("o'connor.mpg"));
+    }
+    QString media(const QString& name) const {
+        QFile file(folder.file(name));
+        if (!file.exists() && file.open(QIODevice::WriteOnly)) file.write("media");
+        return folder.file(name);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<AppState> state = make_test_state(folder);
+    QStringList out;
+    QStringList err;
+    QStringList progress;
+};
+
+TEST_F(CatalogueTool, CopyToTheServerAndBackKeepsEveryRowAndCode) {
+    QString server = server_catalogue();
+    if (server.isEmpty()) GTEST_SKIP() << "no PostgreSQL server for the tests";
+    fill_catalogue();
+    const QStringList original = dump(state->db_path);
+    ASSERT_EQ(original.size(), 6);
+
+    ASSERT_EQ(run({"copy", state->db_path, server}), kToolOk) << err.join('\n').toStdString();
+    EXPECT_EQ(dump(server), original);
+    EXPECT_EQ(out, QStringList{"copied 3 singers and 3 song rows from " + state->db_path + " to " +
+                               QString(server).replace(PostgresServer::kPassword, "***")});
+    EXPECT_FALSE(progress.isEmpty());
+
+    const QString back = folder.file("back.db");
+    ASSERT_EQ(run({"copy", server, back}), kToolOk) << err.join('\n').toStdString();
+    EXPECT_EQ(dump(back), original);
+
+    // A singer added on the server afterwards takes a code of its own.
+    state->db_path = server;
+    add_test_singer(*state, "江蕙");
+    EXPECT_EQ(open_recordset("SELECT singer_code FROM singer WHERE singer_name = '江蕙'", server)
+                  .FieldInt("singer_code"),
+              5);
+}
+
+TEST_F(CatalogueTool, CopyRefusesATargetThatHoldsACatalogueUnlessToldToReplaceIt) {
+    fill_catalogue();
+    const QString target = folder.file("target.db");
+    ASSERT_EQ(run({"copy", state->db_path, target}), kToolOk);
+    execute_sql("DELETE FROM song WHERE song_num = '320001'", target);
+
+    EXPECT_EQ(run({"copy", state->db_path, target}), kToolFound);
+    EXPECT_TRUE(err.join('\n').contains("--replace"));
+    EXPECT_EQ(dump(target).size(), 5);
+
+    EXPECT_EQ(run({"copy", state->db_path, target, "--replace"}), kToolOk);
+    EXPECT_EQ(dump(target), dump(state->db_path));
+
+    EXPECT_EQ(run({"copy", folder.file("missing.db"), target}), kToolFailed);
+    EXPECT_TRUE(err.join('\n').contains("no catalogue file at"));
+}
+
+TEST_F(CatalogueTool, CheckFindsMissingFilesOrphansAndSharedFiles) {
+    fill_catalogue();
+    EXPECT_EQ(run({"check", state->db_path}), kToolFound);  // "沒有類別" has no songs
+    EXPECT_EQ(out, (QStringList{"singer without songs: 4 沒有類別", "1 problems found"}));
+
+    QFile::remove(media("moon.mpg"));
+    add_test_song(*state, "105001", 1, "甜蜜蜜", 99, media("o'connor.mpg"));
+    EXPECT_EQ(run({"check", state->db_path}), kToolFound);
+    EXPECT_EQ(out, (QStringList{"media file missing: song 107001 月亮代表我的心: " + folder.file("moon.mpg"),
+                                "song without a singer row: song 105001 甜蜜蜜, singer code 99",
+                                "singer without songs: 4 沒有類別",
+                                "media file of 2 song numbers: " + folder.file("o'connor.mpg"),
+                                "4 problems found"}));
+
+    const QString clean = folder.file("clean.db");
+    prepare_catalogue(clean);
+    EXPECT_EQ(run({"check", clean}), kToolOk);
+    EXPECT_EQ(out, QStringList{"no problems found"});
+}
+
+TEST_F(CatalogueTool, StatsGivesTheCountsOfTheSongCountWindow) {
+    fill_catalogue();
+    ASSERT_EQ(run({"stats", state->db_path}), kToolOk);
+    ASSERT_EQ(out.size(), 7);
+    EXPECT_EQ(out[0], "目前您的系統中共有 3 首歌");
+    EXPECT_EQ(out[2], "台語類有 0 首歌 ; 國語類有 2 首歌");
+    EXPECT_EQ(out[3], "客語類有 0 首歌 ;英語類有 1 首歌");
+}
+
+TEST_F(CatalogueTool, BadArgumentsAndUnusableServersAreExplained) {
+    EXPECT_EQ(run({"--help"}), kToolOk);
+    EXPECT_TRUE(out.join('\n').contains("copy SOURCE TARGET [--replace]"));
+    EXPECT_EQ(run({}), kToolFailed);
+    EXPECT_EQ(run({"stats"}), kToolFailed);
+    EXPECT_EQ(run({"merge", "a", "b"}), kToolFailed);
+
+    EXPECT_EQ(run({"stats", "postgresql://karaoke@127.0.0.1:port/karaoke"}), kToolFailed);
+    EXPECT_TRUE(err.join('\n').contains("not a valid PostgreSQL connection URI"))
+        << err.join('\n').toStdString();
+    EXPECT_EQ(run({"check", "postgresql://karaoke:secret@127.0.0.1:1/karaoke"}), kToolFailed);
+    EXPECT_TRUE(err.join('\n').contains("cannot be reached"));
+
+    PostgresServer* server = PostgresServer::shared();
+    if (!server) GTEST_SKIP() << "no PostgreSQL server for the tests";
+    EXPECT_EQ(run({"stats", server->uri("postgres", "not-the-password")}), kToolFailed);
+    EXPECT_TRUE(err.join('\n').contains("refused the user name or password"));
+    EXPECT_FALSE(err.join('\n').contains("not-the-password"));
+}
+
+}  // namespace
