@@ -1,4 +1,5 @@
 #include "foundation/catalogue.h"
+#include "foundation/catalogue_address.h"
 #include "foundation/catalogue_server.h"
 #include "foundation/lookups.h"
 #include "support/postgres_server.h"
@@ -205,6 +206,92 @@ TEST_F(CatalogueServer, ABadAddressOrPasswordIsAClearError) {
     EXPECT_TRUE(message_of("postgresql://karaoke@127.0.0.1:notaport/x").contains("port"));
     const QString gone = "postgresql://karaoke:secret@127.0.0.1:1/karaoke";
     EXPECT_TRUE(message_of(gone).contains("Connection refused")) << message_of(gone).toStdString();
+}
+
+// What a failing call shows: the exception's message and the log lines.
+QString messages_of_failing_calls(const QString& address) {
+    LogLines log;
+    QString shown;
+    prepare_catalogue(address);
+    try {
+        open_recordset("SELECT * FROM no_such_table", address);
+    } catch (const DatabaseError& error) {
+        shown = QString::fromUtf8(error.what());
+    }
+    close_kept_connection();
+    return shown + "\n" + log.of("karaoke.catalogue").join('\n');
+}
+
+TEST_F(CatalogueServer, NoMessageOrLogLineOfAFailingConnectionOrStatementHoldsThePassword) {
+    for (const QString& address : {
+             QString("postgresql://karaoke:hunter2@127.0.0.1:1/karaoke"),
+             QString("postgresql://karaoke@127.0.0.1:1/karaoke?password=hunter2"),
+             QString("postgresql://karaoke:hunter2@127.0.0.1:1,127.0.0.1:2/karaoke"),
+             QString("postgresql://karaoke:hunter2%40home@127.0.0.1:1/karaoke"),
+             QString("host=127.0.0.1 port=1 dbname=karaoke user=karaoke password='hunter2 at home'"),
+             // libpq cannot read these two, and its messages quote them.
+             QString("postgresql://karaoke:hunter2@[127.0.0.1:1/karaoke"),
+             QString("postgresql://karaoke:hunter2%zz@127.0.0.1:1/karaoke"),
+         }) {
+        const QString shown = messages_of_failing_calls(address);
+        EXPECT_TRUE(shown.contains("catalogue error:")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("hunter2")) << shown.toStdString();
+    }
+    // A server that answers, reached through each form of address.
+    const QString port = QString::number(PostgresServer::shared()->port());
+    const QString database = QUrl(server_state->db_path).path().mid(1);
+    for (const QString& address : {
+             "postgresql://karaoke@127.0.0.1:" + port + "/" + database + "?password=secret",
+             "postgresql://karaoke:secret@127.0.0.1:1,127.0.0.1:" + port + "/" + database,
+             "host=127.0.0.1 port=" + port + " dbname=" + database + " user=karaoke password='secret'",
+         }) {
+        const QString shown = messages_of_failing_calls(address);
+        EXPECT_TRUE(shown.contains("no_such_table")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(PostgresServer::kPassword)) << shown.toStdString();
+    }
+}
+
+TEST(CatalogueAddress, IsShownWithoutItsPasswordInTheFormItWasGiven) {
+    EXPECT_EQ(shown_catalogue_address("postgresql://karaoke:secret@db1:5432/karaoke"),
+              "postgresql://karaoke:***@db1:5432/karaoke");
+    EXPECT_EQ(shown_catalogue_address("postgres://karaoke@db1/karaoke?password=secret&sslmode=disable"),
+              "postgres://karaoke:***@db1/karaoke?sslmode=disable");
+    EXPECT_EQ(shown_catalogue_address("postgresql://karaoke:s%40cret@db1:5432,db2:5433/karaoke"),
+              "postgresql://karaoke:***@db1:5432,db2:5433/karaoke");
+    EXPECT_EQ(shown_catalogue_address("host=db1 port=5432 dbname=karaoke user=karaoke password='se cret'"),
+              "user=karaoke password=*** dbname=karaoke host=db1 port=5432");
+    EXPECT_EQ(shown_catalogue_address("postgresql://karaoke:se%zzcret@db1/karaoke"),
+              "(unreadable catalogue address)");
+    EXPECT_EQ(shown_catalogue_address("host=db1 password='secret"), "(unreadable catalogue address)");
+}
+
+// The program quotes values by doubling single quotes; the test server's
+// sessions start with standard_conforming_strings off, where a backslash
+// before a quote would end the value and run the rest of a title as SQL.
+TEST_F(CatalogueServer, TitlesAndPathsWithQuotesBackslashesAndDashesAreStoredAndFoundExactly) {
+    const QString setting =
+        "SELECT reset_val AS name FROM pg_settings WHERE name = 'standard_conforming_strings'";
+    ASSERT_EQ(column(setting, *server_state), QStringList{"off"});
+    const QStringList titles{
+        "Rock 'n' Roll", "C:\\songs\\", "It\\'s', 1); DELETE FROM song; --", "a -- b", "\\", "'", "\\'"};
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QString number = QString::number(900001 + i);
+        const int singer = add_test_singer(*server_state, titles[i]);
+        add_test_song(*server_state, number, 3, titles[i], singer, "/songs/" + titles[i] + ".mpg");
+        EXPECT_EQ(get_singer_name(*server_state, singer), titles[i]);
+    }
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QString number = QString::number(900001 + i);
+        EXPECT_EQ(get_song_name(*server_state, number), titles[i]);
+        EXPECT_EQ(get_song_location(*server_state, number), "/songs/" + titles[i] + ".mpg");
+        const QString quoted = "'" + sql_quoted(titles[i]) + "'";
+        EXPECT_EQ(column("SELECT song_num AS name FROM song WHERE song_name = " + quoted, *server_state),
+                  QStringList{number});
+        EXPECT_EQ(column("SELECT song_num AS name FROM song WHERE song_name LIKE " + quoted, *server_state),
+                  QStringList{number});
+    }
+    EXPECT_EQ(open_recordset("SELECT count(*) AS n FROM song", server_state->db_path).FieldInt("n"),
+              titles.size());
 }
 
 }  // namespace

@@ -170,4 +170,45 @@ TEST_F(CatalogueTool, BadArgumentsAndUnusableServersAreExplained) {
     EXPECT_FALSE(err.join('\n').contains("not-the-password"));
 }
 
+TEST_F(CatalogueTool, NoLineOfTheToolsShowsThePasswordWhateverFormTheAddressTakes) {
+    EXPECT_EQ(run({"stats", "postgresql://karaoke:hunter2@127.0.0.1:1/karaoke", "extra"}), kToolFailed);
+    EXPECT_TRUE(
+        err.join('\n').contains("wrong arguments: stats postgresql://karaoke:***@127.0.0.1:1/karaoke extra"))
+        << err.join('\n').toStdString();
+    for (const QStringList& arguments : {
+             QStringList{"check", "postgresql://karaoke@127.0.0.1:1/karaoke?password=hunter2"},
+             QStringList{"copy", "postgresql://karaoke:hunter2@127.0.0.1:1,127.0.0.1:2/karaoke",
+                         folder.file("x.db")},
+             QStringList{"copy", state->db_path, "host=127.0.0.1 port=1 user=karaoke password=hunter2"},
+             QStringList{"stats", "postgresql://karaoke:hunter2@[127.0.0.1:1/karaoke"},
+             QStringList{"stats", "postgresql://karaoke:hunter2%zz@127.0.0.1:1/karaoke", "extra"},
+         }) {
+        EXPECT_EQ(run(arguments), kToolFailed);
+        const QString shown = (out + err + progress).join('\n');
+        EXPECT_TRUE(shown.contains("karaoke-catalogue: ")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("hunter2")) << shown.toStdString();
+    }
+}
+
+// The server's sessions start with standard_conforming_strings off, where a
+// backslash before a quote in a copied value would end it.
+TEST_F(CatalogueTool, CopyKeepsQuotesBackslashesAndDashesInTitlesNamesAndPaths) {
+    QString server = server_catalogue();
+    if (server.isEmpty()) GTEST_SKIP() << "no PostgreSQL server for the tests";
+    const QStringList titles{"Rock 'n' Roll", "C:\\songs\\", "It\\'s', 1); DELETE FROM song; --", "a -- b",
+                             "\\'"};
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const int singer = add_test_singer(*state, titles[i]);
+        add_test_song(*state, QString::number(900001 + i), 3, titles[i], singer, "C:\\songs\\" + titles[i]);
+    }
+    const QStringList original = dump(state->db_path);
+    ASSERT_EQ(original.size(), 2 * titles.size());
+
+    ASSERT_EQ(run({"copy", state->db_path, server}), kToolOk) << err.join('\n').toStdString();
+    EXPECT_EQ(dump(server), original);
+    const QString back = folder.file("back.db");
+    ASSERT_EQ(run({"copy", server, back}), kToolOk) << err.join('\n').toStdString();
+    EXPECT_EQ(dump(back), original);
+}
+
 }  // namespace
